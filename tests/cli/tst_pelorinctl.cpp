@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,10 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -113,9 +118,12 @@ class PelorinctlTest : public QObject {
                       QStringList{"--settings", m_dir->filePath("setting.ini")} + args);
     }
 
-    Finished ctl(const QStringList& args) const {
+    // Runs pelorinctl to its end with `input` as its whole standard input.
+    Finished ctl(const QStringList& args, const QByteArray& input = {}) const {
         QProcess process;
         startCtl(process, args);
+        process.write(input);
+        process.closeWriteChannel();
         if (!process.waitForFinished(FinishMs) || process.exitStatus() != QProcess::NormalExit)
             return {};
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -268,6 +276,20 @@ private Q_SLOTS:
         QTest::newRow("server's answer in an error")
             << QByteArray() << QStringList{"--mac-body", "\x1b[2J|"} << QStringList{"macs"}
             << R"(\x1B[2J|)";
+        // A password in a URL never shows: not in results, not in JSON, not in errors.
+        const QByteArray withPassword = "[Server]\nURL=http://me:s3cret@127.0.0.1:9/tv\n";
+        const QString masked = "http://me:********@127.0.0.1:9/tv";
+        QTest::newRow("URL password, get")
+            << withPassword << QStringList{} << QStringList{"config", "get", "Server", "URL"}
+            << masked;
+        QTest::newRow("URL password, list")
+            << withPassword << QStringList{} << QStringList{"config", "list", "--json"} << masked;
+        QTest::newRow("URL password, status")
+            << withPassword << QStringList{} << QStringList{"status", "--json"} << masked;
+        QTest::newRow("URL password, error")
+            << QByteArray() << QStringList{}
+            << QStringList{"config", "set", "Server", "List-2", "http://me:s3cret/@tv:99999/tv"}
+            << "http://me:********@tv:99999/tv";
     }
 
     void shownTextIsSafe() {
@@ -289,6 +311,86 @@ private Q_SLOTS:
         static const QRegularExpression control(
             QStringLiteral("[\\x00-\\x09\\x0B-\\x1F\\x7F-\\x9F]"));
         QVERIFY2(!both.contains(control), qPrintable(both));
+        QVERIFY2(!both.contains("s3cret"), qPrintable(both));
+    }
+
+    // The password stays out of the command line: one line of standard input, without its
+    // line break, whether asked for with --password-stdin or with the value "-".
+    void passwordFromStandardInput_data() {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("--password-stdin") << "config set --password-stdin Server Password"
+                                          << QByteArray("pa ss\n") << 0 << "pa ss";
+        QTest::newRow("dash, from a pipe")
+            << "config set server password -" << QByteArray("pw\r\nnext\n") << 0 << "pw";
+        QTest::newRow("longest, 1023 bytes")
+            << "config set --password-stdin Server Password" << QString(341, u'あ').toUtf8() << 0
+            << QString(341, u'あ');
+        QTest::newRow("no input") << "config set --password-stdin Server Password" << QByteArray()
+                                  << 2 << "";
+    }
+
+    void passwordFromStandardInput() {
+        QFETCH(QString, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exit);
+        QFETCH(QString, stored);
+        const Finished run = ctl(args.split(u' '), input);
+        QCOMPARE(run.exitCode, exit);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(ctl({"config", "get", "Server", "Password"}).out, stored + u'\n');
+    }
+
+    // "-" at a terminal: a prompt on standard error, nothing of the typing echoed, and the
+    // terminal's echo back on afterwards, also when a signal ends the program halfway.
+    void passwordPromptHidesTyping_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QString>("stored"); // nothing: SIGINT ends the program instead
+#ifdef Q_OS_UNIX
+        QTest::newRow("Enter") << QByteArray("typed secret\n") << "typed secret";
+        QTest::newRow("SIGINT") << QByteArray("typed") << QString();
+#endif
+    }
+
+    void passwordPromptHidesTyping() {
+#ifndef Q_OS_UNIX
+        QSKIP("pseudo-terminals are a POSIX matter");
+#else
+        QFETCH(QByteArray, typed);
+        QFETCH(QString, stored);
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        const auto closeBoth = qScopeGuard([&] {
+            ::close(terminal);
+            ::close(master);
+        });
+        QVERIFY(terminal >= 0);
+        QProcess process;
+        process.setStandardInputFile(QString::fromLocal8Bit(::ptsname(master)));
+        process.setReadChannel(QProcess::StandardError);
+        startCtl(process, {"config", "set", "Server", "Password", "-"});
+        // Typed once the prompt shows, as a user would: the echo is off by then.
+        QByteArray prompt;
+        while (!prompt.contains("Password") && process.waitForReadyRead(LineMs))
+            prompt += process.readAllStandardError();
+        QVERIFY2(prompt.contains("Password"), prompt.constData());
+        QCOMPARE(::write(master, typed.constData(), size_t(typed.size())), typed.size());
+        if (stored.isNull())
+            QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+        QVERIFY(process.waitForFinished(LineMs));
+        QCOMPARE(process.exitStatus(),
+                 stored.isNull() ? QProcess::CrashExit : QProcess::NormalExit);
+
+        char echoed[64] = {}; // nothing: the read finds the terminal's output empty
+        QCOMPARE(::read(master, echoed, sizeof echoed), ssize_t(-1));
+        termios mode{};
+        QCOMPARE(::tcgetattr(terminal, &mode), 0);
+        QVERIFY(mode.c_lflag & ECHO);
+        QCOMPARE(ctl({"config", "get", "Server", "Password"}).out, stored + u'\n');
+#endif
     }
 
     void watchPrintsChangesUntilSignal_data() {
@@ -371,6 +473,9 @@ private Q_SLOTS:
         QTest::newRow("--secureon short") << wake + "--secureon 01-02-03";
         QTest::newRow("--interval 0") << "watch --interval 0";
         QTest::newRow("unknown option") << "off --force";
+        QTest::newRow("--password-stdin for a URL") << "config set --password-stdin Server URL";
+        QTest::newRow("--password-stdin and a value")
+            << "config set --password-stdin Server Password pw";
     }
 
     void badInputWritesNothing() {
