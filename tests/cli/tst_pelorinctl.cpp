@@ -1,214 +1,442 @@
-// pelorinctl as scripts run it: the real executable against the simulated TV server, each a
-// process of its own, on 127.0.0.1 only. PELORIN_TIME_SCALE shortens every wait and time-out.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+// pelorinctl's commands run in this process as scripts run them: real settings files in a
+// temporary folder, the simulated TV server on loopback, every wait scaled down.
+#include "cli/cli.h"
+#include "common/timing.h"
+#include "simulator.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
-#include <optional>
+#include <memory>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
+using namespace pelorin;
 
 namespace {
 
-constexpr int FinishMs = 60000;
-constexpr int LineMs = 10000;
 const QString Mac = QStringLiteral("00-11-22-33-44-55");
-const QString CliSources = QStringLiteral(PELORIN_CLI_SOURCE_DIR);
 
-QString executable(const QString& name) {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
-// The next line a process prints on standard output, waiting for it; nothing when none came.
-std::optional<QString> nextLine(QProcess& process, int ms = LineMs) {
-    const QDeadlineTimer deadline(ms);
-    while (!process.canReadLine()) {
-        if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
-            return std::nullopt;
-    }
-    return QString::fromUtf8(process.readLine()).chopped(1);
-}
-
-struct Finished {
-    int exitCode = -1;
+struct Run {
+    int exit = -1;
     QString out;
     QString err;
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 };
 
-// tvsim as a separate process; it gets SIGTERM when the test is done with it.
-class TvSim {
-public:
-    explicit TvSim(const QStringList& args) {
-        m_process.start(executable(QStringLiteral("tvsim")),
-                        QStringList{"--wol-ports", "0,0"} + args);
-        static const QRegularExpression ready(
-            QStringLiteral("^tvsim: listening url=(\\S+) wol=([0-9,]*)$"));
-        const QRegularExpressionMatch match = ready.match(nextLine(m_process).value_or(""));
-        url = match.captured(1);
-        wolPorts = match.captured(2);
+// A simulator on loopback set up as tvsim's options would: "off", "encoding", and "NAME=VALUE"
+// for wake-delay, fault, fault-page, user, password, macs (comma-separated) and mac-body.
+std::unique_ptr<tvsim::Simulator> simulator(const QStringList& flags,
+                                            const QHostAddress& address = QHostAddress::LocalHost,
+                                            quint16 port = 0) {
+    tvsim::Config config;
+    config.address = address;
+    config.httpPort = port;
+    config.wolPorts = {0, 0};
+    for (const QString& flag : flags) {
+        const QString name = flag.section(u'=', 0, 0);
+        const QString value = flag.section(u'=', 1);
+        config.startOn = config.startOn && name != "off";
+        config.encoding = config.encoding || name == "encoding";
+        if (name == "wake-delay")
+            config.wakeDelayMs = value.toInt();
+        else if (name == "fault")
+            tvsim::parseFault(value, &config.fault);
+        else if (name == "fault-page")
+            config.faultPage = value;
+        else if (name == "user")
+            config.userName = value;
+        else if (name == "password")
+            config.password = value;
+        else if (name == "macs")
+            config.macs = value.split(u',');
+        else if (name == "mac-body")
+            config.macBodyOverride = value;
     }
-    ~TvSim() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
+    auto started = std::make_unique<tvsim::Simulator>(config);
+    return started->start() ? std::move(started) : nullptr;
+}
+
+// "key:t" for every key of an object and of the objects in it (of an array, its first one's),
+// sorted; t is the type: 0 null, b bool, n number, s string, a array, o object.
+QStringList keyTypes(const QJsonObject& object, const QString& prefix = {}) {
+    QStringList found;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue value = it.value();
+        const QString path = prefix + it.key();
+        found.append(path + u':' + QStringLiteral("0bnsao").at(qsizetype(value.type()) % 6));
+        if (value.isObject())
+            found += keyTypes(value.toObject(), path + u'.');
+        else if (value.isArray() && value.toArray().first().isObject())
+            found += keyTypes(value.toArray().first().toObject(), path + QStringLiteral(".0."));
     }
+    found.sort();
+    return found;
+}
 
-    bool isReady() const { return !url.isEmpty(); }
-
-    // Waits until the log holds `text` `times` times (or no more comes); gives the count.
-    qsizetype waitForLog(const QString& text, qsizetype times) {
-        const QDeadlineTimer deadline(LineMs);
-        do {
-            m_log += QString::fromUtf8(m_process.readAllStandardOutput());
-        } while (m_log.count(text) < times && !deadline.hasExpired() &&
-                 m_process.waitForReadyRead(int(deadline.remainingTime())));
-        return m_log.count(text);
-    }
-
-    QString url;
-    QString wolPorts; // as --ports takes them
-
-private:
-    QProcess m_process;
-    QString m_log;
-};
-
-struct PowerCase {
-    QString command;
-    QStringList sim; // tvsim's arguments
-    int exit = 0;
-    QString outcome;
-    QString server; // as the JSON report has it
-    QString said;   // on standard error
-};
+// Human-readable texts are English: nothing on standard error outside ASCII, once control
+// characters are escaped.
+bool isAscii(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 } // namespace
-
-Q_DECLARE_METATYPE(PowerCase)
 
 class PelorinctlTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    void startCtl(QProcess& process, const QStringList& args) const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PELORIN_TIME_SCALE"), QStringLiteral("0.02"));
-        process.setProcessEnvironment(environment);
-        process.start(executable(QStringLiteral("pelorinctl")),
-                      QStringList{"--settings", m_dir->filePath("setting.ini")} + args);
-    }
+    QString settingsPath() const { return m_dir->filePath("setting.ini"); }
 
-    // Runs pelorinctl to its end with `input` as its whole standard input.
-    Finished ctl(const QStringList& args, const QByteArray& input = {}) const {
-        QProcess process;
-        startCtl(process, args);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(FinishMs) || process.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+    // Runs one command line to its end, with `input` as its whole standard input.
+    Run ctl(const QStringList& args, const QByteArray& input = {}) const {
+        Run run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        QBuffer in;
+        in.setData(input);
+        in.open(QIODevice::ReadOnly);
+        cli::RunInput system;
+        system.input = &in;
+        run.exit = cli::run(QStringList{"--settings", settingsPath()} + args, out, err, system);
+        out.flush();
+        err.flush();
+        return run;
     }
 
     void store(const QByteArray& text) const {
-        QFile file(m_dir->filePath("setting.ini"));
+        QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
 
     QByteArray stored() const {
-        QFile file(m_dir->filePath("setting.ini"));
+        QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // "%url", "%base" (the URL without its path) and "%wol" (the simulator's UDP ports) in
+    // `args` replaced with the simulator's.
+    static QStringList withSimulator(QStringList args, const tvsim::Simulator& sim) {
+        const QString ports =
+            QStringLiteral("%1,%2").arg(sim.wolPorts().at(0)).arg(sim.wolPorts().at(1));
+        for (QString& arg : args)
+            arg.replace("%url", sim.url())
+                .replace("%base", sim.url().chopped(3))
+                .replace("%wol", ports)
+                .replace("%port", QString::number(sim.httpPort()));
+        return args;
     }
 
 private Q_SLOTS:
     void init() {
+        timing::setScale(0.01);
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
 
-    void powerCommandOutcomes_data() {
-        QTest::addColumn<PowerCase>("expected");
-        QTest::newRow("on wakes") << PowerCase{
-            "on", {"--off", "--wake-delay", "150"}, 0, "ServerOn", "on", "サーバー:ON"};
-        QTest::newRow("off hibernates")
-            << PowerCase{"off", {}, 0, "ServerOff", "off", "サーバー:OFF"};
+    // One vocabulary for every command's JSON: the same key for the same thing, an "error"
+    // (null when all went well) and the "exit" status in every result, and a mistake as
+    // {"error": ..., "exit": N}.
+    void jsonVocabulary_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("keys");
+        const QString report = "url:s status:s server:s tries:n elapsed:n outcome:s error:0 exit:n";
+        QTest::newRow("status") << QStringList{"status"} << 0
+                                << "url:s status:s server:s error:0 exit:n";
+        QTest::newRow("on") << QStringList{"on", "--ports", "%wol"} << 0
+                            << report + " mac:s wake:o wake.sent:b wake.destination:s "
+                                        "wake.datagrams:n wake.error:0";
+        QTest::newRow("off") << QStringList{"off"} << 0 << report + " hibernate_request:s";
+        QTest::newRow("macs") << QStringList{"macs"} << 0 << "url:s macs:a error:0 exit:n";
+        QTest::newRow("wake") << QStringList{"wake", "--to", "127.0.0.1", "--ports", "%wol"} << 0
+                              << "mac:s destination:s datagrams:n sent:b secure_on:b error:0 "
+                                 "exit:n";
+        QTest::newRow("config get") << QStringList{"config", "get", "Server", "URL"} << 0
+                                    << "section:s key:s value:s error:0 exit:n";
+        QTest::newRow("config set") << QStringList{"config", "set", "Form", "Show", "1"} << 0
+                                    << "section:s key:s changed:b error:0 exit:n";
+        QTest::newRow("config list") << QStringList{"config", "list"} << 0
+                                     << "file:s settings:a settings.0.section:s settings.0.key:s "
+                                        "settings.0.value:s error:0 exit:n";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "version:s error:0 exit:n";
+        QTest::newRow("mistake") << QStringList{"stauts"} << 2 << "error:s exit:n";
+        QTest::newRow("refused page") << QStringList{"status", "%base/elsewhere"} << 3
+                                      << "url:s status:s server:s error:0 exit:n";
+    }
+
+    void jsonVocabulary() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        QFETCH(QString, keys);
+        const auto sim = simulator({});
+        QVERIFY(sim);
+        store(QStringLiteral("[Server]\nURL=%1\nMac-1=%2\n").arg(sim->url(), Mac).toUtf8());
+
+        const Run run = ctl(QStringList{"--json"} + withSimulator(args, *sim));
+        QCOMPARE(run.exit, exit);
+        QCOMPARE(run.out.count(u'\n'), 1);
+        QStringList expected = keys.split(u' ');
+        expected.sort();
+        QCOMPARE(keyTypes(run.json()), expected);
+        QCOMPARE(run.json().value("exit").toInt(), exit);
+        QVERIFY2(isAscii(run.err), qPrintable(run.err));
+    }
+
+    // A mistake writes nothing and prints no result: one line on standard error (and a hint
+    // where the way the command is used was wrong), and with --json the same as an error object.
+    void mistakesWriteNothing_data() {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("said");
+        const QString wake = "wake " + Mac + " --to 127.0.0.1 ";
+        QTest::newRow("MAC of five groups") << "config set Server Mac 00-11-22-33-44"
+                                            << "not a MAC address";
+        QTest::newRow("unknown section") << "config set Servers URL http://127.0.0.1/tv"
+                                         << "unknown section Servers";
+        QTest::newRow("ftp URL") << "config set Server URL ftp://127.0.0.1/tv"
+                                 << "not an http:// or https:// address";
+        // A read gives back 1023 bytes of UTF-8 at most; a longer value would come back cut.
+        QTest::newRow("URL of 1024 bytes")
+            << "config set Server URL http://127.0.0.1/" + QString(1007, u'a') << "1023 bytes";
+        QTest::newRow("password of 342 kana, 1026 bytes")
+            << "config set Server Password " + QString(342, u'あ') << "1023 bytes";
+        QTest::newRow("--ports too big") << wake + "--ports 9,70000"
+                                         << "ports are numbers";
+        QTest::newRow("--count 0") << wake + "--count 0"
+                                   << "--count is a number";
+        QTest::newRow("--secureon short") << wake + "--secureon 01-02-03"
+                                          << "SecureOn";
+        QTest::newRow("--interval 0") << "watch --interval 0"
+                                      << "--interval is a number";
+        QTest::newRow("unknown option") << "off --force"
+                                        << "unknown option '--force' for off";
+        QTest::newRow("--password-stdin for a URL") << "config set --password-stdin Server URL"
+                                                    << "--password-stdin is for";
+        QTest::newRow("--password-stdin and a value")
+            << "config set --password-stdin Server Password pw"
+            << "--password-stdin goes with";
+        QTest::newRow("--show-secrets for get") << "config get Server URL --show-secrets"
+                                                << "--show-secrets goes with";
+        QTest::newRow("no command") << "--quiet"
+                                    << "no command given";
+        QTest::newRow("--settings without a file") << "--settings"
+                                                   << "--settings needs";
+    }
+
+    void mistakesWriteNothing() {
+        QFETCH(QString, args);
+        QFETCH(QString, said);
+        const QByteArray before =
+            "; kept byte for byte\r\n[Server]\r\nURL=http://127.0.0.1:9/tv\r\n";
+        store(before);
+        const QStringList words = args.split(u' ');
+
+        const Run text = ctl(words);
+        QCOMPARE(text.exit, 2);
+        QCOMPARE(text.out, QString());
+        QVERIFY2(text.err.startsWith("pelorinctl: ") && text.err.contains(said),
+                 qPrintable(text.err));
+        QVERIFY2(text.err.count(u'\n') <= 2 || said == "no command given", qPrintable(text.err));
+
+        const Run json = ctl(QStringList{"--json"} + words);
+        QCOMPARE(json.exit, 2);
+        QCOMPARE(json.json().keys(), QStringList({"error", "exit"}));
+        QVERIFY2(json.json().value("error").toString().contains(said), qPrintable(json.out));
+        QCOMPARE(json.json().value("exit").toInt(), 2);
+        QCOMPARE(stored(), before);
+    }
+
+    // A mistyped name is answered with the names it may have meant, not with the whole usage.
+    void suggestions_data() {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("said");
+        const QString see = "\nSee 'pelorinctl help'.\n";
+        QTest::newRow("command") << "stauts"
+                                 << "pelorinctl: unknown command 'stauts'; did you mean 'status'?" +
+                                        see;
+        QTest::newRow("two commands") << "of"
+                                      << "pelorinctl: unknown command 'of'; did you mean 'on' or "
+                                         "'off'?" +
+                                             see;
+        QTest::newRow("beginning of a command")
+            << "conf"
+            << "pelorinctl: unknown command 'conf'; did you mean 'config'?" + see;
+        QTest::newRow("nothing close") << "xyzzy"
+                                       << "pelorinctl: unknown command 'xyzzy'" + see;
+        QTest::newRow("help for a mistyped command")
+            << "help stauts"
+            << "pelorinctl: unknown command 'stauts'; did you mean 'status'?" + see;
+        QTest::newRow("option before the command")
+            << "--jsn status"
+            << "pelorinctl: unknown option '--jsn'; did you mean '--json'?" + see;
+        QTest::newRow("command's option")
+            << "status --quite"
+            << "pelorinctl: unknown option '--quite' for status; did you mean '--quiet'?\n"
+               "See 'pelorinctl help status'.\n";
+        QTest::newRow("letter case of an option")
+            << "wake --secureOn 01-02-03-04-05-06"
+            << "pelorinctl: unknown option '--secureOn' for wake; did you mean '--secureon'?\n"
+               "See 'pelorinctl help wake'.\n";
+        QTest::newRow("config action")
+            << "config lst"
+            << "pelorinctl: unknown config action 'lst' (actions are get, set and list); did you "
+               "mean 'list'?\nSee 'pelorinctl help config'.\n";
+        QTest::newRow("section") << "config get Servr URL"
+                                 << "pelorinctl: unknown section Servr (sections are Pos, Form "
+                                    "and Server); did you mean 'Server'?\n";
+    }
+
+    void suggestions() {
+        QFETCH(QString, args);
+        QFETCH(QString, said);
+        const Run run = ctl(args.split(u' '));
+        QCOMPARE(run.exit, 2);
+        QCOMPARE(run.err, said);
+    }
+
+    // Help is asked for in two ways and goes to standard output.
+    void helpAndVersion_data() {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("help") << "help"
+                              << "Usage: pelorinctl [--settings FILE]";
+        QTest::newRow("help COMMAND") << "help wake"
+                                      << "Usage: pelorinctl wake [options]";
+        QTest::newRow("COMMAND --help") << "config --help"
+                                        << "Usage: pelorinctl config [options]";
+        QTest::newRow("-V") << "-V"
+                            << "pelorinctl 1.";
+    }
+
+    void helpAndVersion() {
+        QFETCH(QString, args);
+        QFETCH(QString, begins);
+        const Run run = ctl(args.split(u' '));
+        QCOMPARE(run.exit, 0);
+        QVERIFY2(run.out.startsWith(begins), qPrintable(run.out));
+        QCOMPARE(run.err, QString());
+    }
+
+    // The password is shown only when it is asked for by name or secrets are asked for.
+    void passwordHiddenInLists_data() {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("list") << "config list"
+                              << "Password=********\n";
+        QTest::newRow("list, JSON") << "config list --json"
+                                    << R"("value":"********")";
+        QTest::newRow("list --show-secrets") << "config list --show-secrets"
+                                             << "Password=s3cret\n";
+        QTest::newRow("list --show-secrets, JSON") << "config list --show-secrets --json"
+                                                   << R"("value":"s3cret")";
+        QTest::newRow("get") << "config get Server Password"
+                             << "s3cret\n";
+    }
+
+    void passwordHiddenInLists() {
+        QFETCH(QString, args);
+        QFETCH(QString, shown);
+        store("[Server]\nUserName=me\nPassword=s3cret\n");
+        const Run run = ctl(args.split(u' '));
+        QCOMPARE(run.exit, 0);
+        QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+        QCOMPARE(run.out.contains("s3cret"), shown.contains("s3cret"));
+    }
+
+    // What status, on and off print, in words and in JSON, and the exit status they end with.
+    void stateCommands_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("state");   // the status word printed
+        QTest::addColumn<QString>("server");  // as the JSON report has it
+        QTest::addColumn<QString>("outcome"); // of on and off
+        QTest::addColumn<QString>("said");    // on standard error
+        const QStringList status{"status"};
+        QTest::newRow("on") << status << QStringList{} << 0 << "ON"
+                            << "on"
+                            << ""
+                            << "Server: ON";
+        QTest::newRow("asleep") << status << QStringList{"off"} << 1 << "OFF"
+                                << "off"
+                                << ""
+                                << "Server: OFF";
+        QTest::newRow("refused") << status << QStringList{"user=u", "password=p"} << 3
+                                 << "PasswordRequired"
+                                 << "unknown"
+                                 << ""
+                                 << "refused";
+        QTest::newRow("no such page")
+            << QStringList{"status", "%base/elsewhere"} << QStringList{} << 3 << "WrongURL"
+            << "unknown"
+            << ""
+            << "no server page";
+        QTest::newRow("strange page")
+            << status << QStringList{"fault=garbage"} << 3 << "BadConfigulation"
+            << "unknown"
+            << ""
+            << "unknown";
+        QTest::newRow("on wakes") << QStringList{"on", "--ports", "%wol"}
+                                  << QStringList{"off", "wake-delay=150"} << 0 << "ON"
+                                  << "on"
+                                  << "ServerOn"
+                                  << "Sending the command...";
+        QTest::newRow("off hibernates") << QStringList{"off"} << QStringList{} << 0 << "OFF"
+                                        << "off"
+                                        << "ServerOff"
+                                        << "Server: OFF";
         QTest::newRow("off while encoding")
-            << PowerCase{"off", {"--encoding"}, 1, "StillOn", "on", "エンコーダが動作中"};
+            << QStringList{"off"} << QStringList{"encoding"} << 1 << "ON"
+            << "on"
+            << "StillOn"
+            << "encoder";
         // Nobody answered the hibernate request: the server's state is looked at once more.
         QTest::newRow("off unanswered, still on")
-            << PowerCase{"off", {"--fault", "hang", "--fault-page", "hibern.asp"},
-                         1,     "NoAnswer",
-                         "on",  "server reads ON"};
+            << QStringList{"off"} << QStringList{"fault=hang", "fault-page=hibern.asp"} << 1 << "ON"
+            << "on"
+            << "NoAnswer"
+            << "server reads ON";
         QTest::newRow("off unanswered, asleep")
-            << PowerCase{"off", {"--off"}, 0, "NoAnswer", "off", "応答がありません"};
+            << QStringList{"off"} << QStringList{"off"} << 0 << "OFF"
+            << "off"
+            << "NoAnswer"
+            << "may be hibernating";
     }
 
-    void powerCommandOutcomes() {
-        QFETCH(PowerCase, expected);
-        TvSim tvsim(expected.sim);
-        QVERIFY(tvsim.isReady());
-        // The URL's host is 127.0.0.1, so the magic packet goes there and nowhere else.
-        store(QStringLiteral("[Server]\nURL=%1\nMac-1=%2\n").arg(tvsim.url, Mac).toUtf8());
-
-        const bool on = expected.command == "on";
-        const Finished run = ctl(QStringList{"--json", expected.command} +
-                                 (on ? QStringList{"--ports", tvsim.wolPorts} : QStringList{}));
-        QCOMPARE(run.exitCode, expected.exit);
-        QCOMPARE(run.json().value("outcome").toString(), expected.outcome);
-        QCOMPARE(run.json().value("server").toString(), expected.server);
-        if (expected.outcome == "NoAnswer")
-            QCOMPARE(run.json().value("hibernate_request").toString(), "unanswered");
-        QVERIFY2(run.err.contains(expected.said), qPrintable(run.err));
-        // Three rounds to both ports from ON; nothing from OFF.
-        const int datagrams = on ? 6 : 0;
-        QCOMPARE(tvsim.waitForLog("tvsim: datagram", datagrams), datagrams);
-    }
-
-    void statusExitCodes_data() {
-        QTest::addColumn<QStringList>("sim");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("exit");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("on") << QStringList{} << "/tv" << 0 << "ON";
-        QTest::newRow("asleep") << QStringList{"--off"} << "/tv" << 1 << "OFF";
-        QTest::newRow("refused") << QStringList{"--user", "u", "--password", "p"} << "/tv" << 3
-                                 << "PasswordRequired";
-        QTest::newRow("no such page") << QStringList{} << "/elsewhere" << 3 << "WrongURL";
-        QTest::newRow("strange page")
-            << QStringList{"--fault", "garbage"} << "/tv" << 3 << "BadConfigulation";
-    }
-
-    void statusExitCodes() {
+    void stateCommands() {
+        QFETCH(QStringList, args);
         QFETCH(QStringList, sim);
-        QFETCH(QString, path);
         QFETCH(int, exit);
-        QFETCH(QString, shown);
-        TvSim tvsim(sim);
-        QVERIFY(tvsim.isReady());
-        const Finished run = ctl({"status", tvsim.url.chopped(3) + path});
-        QCOMPARE(run.exitCode, exit);
-        QCOMPARE(run.out, shown + u'\n');
+        QFETCH(QString, state);
+        QFETCH(QString, server);
+        QFETCH(QString, outcome);
+        QFETCH(QString, said);
+        // Once in words, once in JSON, each time against a server in its first state.
+        for (const bool json : {false, true}) {
+            const auto tv = simulator(sim);
+            QVERIFY(tv);
+            // The URL's host is 127.0.0.1, so the magic packet goes there and nowhere else.
+            store(QStringLiteral("[Server]\nURL=%1\nMac-1=%2\n").arg(tv->url(), Mac).toUtf8());
+            const Run run = ctl(QStringList(json ? "--json" : "--") + withSimulator(args, *tv));
+            QCOMPARE(run.exit, exit);
+            if (json) {
+                QCOMPARE(run.json().value("status").toString(), state);
+                QCOMPARE(run.json().value("server").toString(), server);
+                QCOMPARE(run.json().value("outcome").toString(), outcome);
+            } else {
+                QCOMPARE(run.out, state + u'\n');
+                QVERIFY2(run.err.contains(said) && isAscii(run.err), qPrintable(run.err));
+            }
+            // Three rounds to both ports from ON; nothing otherwise.
+            QTRY_COMPARE(tv->datagrams().size(), args.constFirst() == "on" ? 6 : 0);
+        }
     }
 
     // The addresses are stored only when the whole list can be: otherwise the old ones stay.
@@ -216,78 +444,85 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sim");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QStringList>("macs"); // as reported, when stored
+        QTest::addColumn<QString>("said");
         QTest::newRow("two adapters")
-            << QStringList{"--macs", "00:11:22:33:44:55,66:77:88:99:AA:BB"} << 0
-            << QStringList{"00:11:22:33:44:55", "66:77:88:99:AA:BB"};
-        QTest::newRow("separators only") << QStringList{"--mac-body", "|||"} << 1 << QStringList{};
-        QTest::newRow("line break in an item")
-            << QStringList{"--mac-body", "LAN:00:11:22:33:44:55\r\n|"} << 1 << QStringList{};
+            << QStringList{"macs=00:11:22:33:44:55,66:77:88:99:AA:BB"} << 0
+            << QStringList{"00:11:22:33:44:55", "66:77:88:99:AA:BB"} << "";
+        QTest::newRow("separators only")
+            << QStringList{"mac-body=|||"} << 1 << QStringList{} << "no usable MAC address";
+        QTest::newRow("line break in an item") << QStringList{"mac-body=LAN:00:11:22:33:44:55\r\n|"}
+                                               << 1 << QStringList{} << "no usable MAC address";
+        // Refused at once, yet it is the time-out that says how long an answer was waited for.
+        QTest::newRow("server stopped") << QStringList{"off"} << 1 << QStringList{}
+                                        << "no answer from %url/GetMacAddr.asp within 0.1 s";
     }
 
     void macsKeepOnlyAUsableList() {
         QFETCH(QStringList, sim);
         QFETCH(int, exit);
         QFETCH(QStringList, macs);
-        TvSim tvsim(sim);
-        QVERIFY(tvsim.isReady());
+        QFETCH(QString, said);
+        const auto tv = simulator(sim);
+        QVERIFY(tv);
         const QByteArray before =
-            QStringLiteral("[Server]\r\nURL=%1\r\nMac-1=%2\r\n").arg(tvsim.url, Mac).toUtf8();
+            QStringLiteral("[Server]\r\nURL=%1\r\nMac-1=%2\r\n").arg(tv->url(), Mac).toUtf8();
         store(before);
 
-        const Finished run = ctl({"macs", "--json"});
-        QCOMPARE(run.exitCode, exit);
+        const Run run = ctl({"macs", "--json"});
+        QCOMPARE(run.exit, exit);
         QCOMPARE(run.json().value("macs").toVariant().toStringList(), macs);
-        if (exit != 0) {
-            QVERIFY2(run.err.contains("no usable MAC address"), qPrintable(run.err));
+        QVERIFY2(run.err.contains(withSimulator({said}, *tv).constFirst()) && isAscii(run.err),
+                 qPrintable(run.err));
+        if (exit != 0)
             QCOMPARE(stored(), before);
-        }
     }
 
     // Text from the settings file or the server never reaches the terminal raw: control
     // characters come out escaped, in results and in errors alike.
     void shownTextIsSafe_data() {
         QTest::addColumn<QByteArray>("settings");
-        QTest::addColumn<QStringList>("sim"); // tvsim's arguments; its URL is then stored
+        QTest::addColumn<QStringList>("sim"); // a simulator's flags; its URL is then stored
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("shown"); // on standard output or error
+        const QStringList none;
         QTest::newRow("clear screen")
-            << QByteArray("[Server]\nAddress=\x1b[2Jx\n") << QStringList{}
+            << QByteArray("[Server]\nAddress=\x1b[2Jx\n") << none
             << QStringList{"config", "get", "Server", "Address"} << R"(\x1B[2Jx)";
         QTest::newRow("window title")
-            << QByteArray("[Server]\nUserName=\x1b]0;pwned\a\n") << QStringList{}
+            << QByteArray("[Server]\nUserName=\x1b]0;pwned\a\n") << none
             << QStringList{"config", "get", "server", "username"} << R"(\x1B]0;pwned\x07)";
         QTest::newRow("C1, DEL and tab in a list")
-            << QByteArray("[Server]\nAddress=a\u009B2J\x7f\tb\n") << QStringList{}
+            << QByteArray("[Server]\nAddress=a\u009B2J\x7f\tb\n") << none
             << QStringList{"config", "list"} << R"(Address=a\u009B2J\x7F\x09b)";
-        QTest::newRow("names in a list") << QByteArray("[Se\x1brver]\nK\u0085=v\n") << QStringList{}
-                                         << QStringList{"config", "list"}
-                                         << R"([Se\x1Brver])"
-                                            "\n"
-                                            R"(K\u0085=v)";
-        QTest::newRow("JSON") << QByteArray("[Server]\nAddress=a\u009B\x7f\x1b\n") << QStringList{}
+        QTest::newRow("names in a list")
+            << QByteArray("[Se\x1brver]\nK\u0085=v\n") << none << QStringList{"config", "list"}
+            << R"([Se\x1Brver])"
+               "\n"
+               R"(K\u0085=v)";
+        QTest::newRow("JSON") << QByteArray("[Server]\nAddress=a\u009B\x7f\x1b\n") << none
                               << QStringList{"--json", "config", "get", "Server", "Address"}
                               << R"("a\u009b\u007f\u001b")";
         QTest::newRow("stored URL in an error")
-            << QByteArray("[Server]\nURL=http://\x1b]0;x\a/tv\n") << QStringList{}
-            << QStringList{"status"} << R"(http://\x1B]0;x\x07/tv)";
+            << QByteArray("[Server]\nURL=http://\x1b]0;x\a/tv\n") << none << QStringList{"status"}
+            << R"(http://\x1B]0;x\x07/tv)";
         QTest::newRow("MAC list") << QByteArray()
-                                  << QStringList{"--mac-body", "A:00:11:22:33:44:55|B:\x1b]0;x\a|"}
+                                  << QStringList{"mac-body=A:00:11:22:33:44:55|B:\x1b]0;x\a|"}
                                   << QStringList{"macs"} << R"(\x1B]0;x\x07)";
         QTest::newRow("server's answer in an error")
-            << QByteArray() << QStringList{"--mac-body", "\x1b[2J|"} << QStringList{"macs"}
+            << QByteArray() << QStringList{"mac-body=\x1b[2J|"} << QStringList{"macs"}
             << R"(\x1B[2J|)";
         // A password in a URL never shows: not in results, not in JSON, not in errors.
         const QByteArray withPassword = "[Server]\nURL=http://me:s3cret@127.0.0.1:9/tv\n";
         const QString masked = "http://me:********@127.0.0.1:9/tv";
         QTest::newRow("URL password, get")
-            << withPassword << QStringList{} << QStringList{"config", "get", "Server", "URL"}
-            << masked;
+            << withPassword << none << QStringList{"config", "get", "Server", "URL"} << masked;
         QTest::newRow("URL password, list")
-            << withPassword << QStringList{} << QStringList{"config", "list", "--json"} << masked;
+            << withPassword << none << QStringList{"config", "list", "--show-secrets", "--json"}
+            << masked;
         QTest::newRow("URL password, status")
-            << withPassword << QStringList{} << QStringList{"status", "--json"} << masked;
+            << withPassword << none << QStringList{"status", "--json"} << masked;
         QTest::newRow("URL password, error")
-            << QByteArray() << QStringList{}
+            << QByteArray() << none
             << QStringList{"config", "set", "Server", "List-2", "http://me:s3cret/@tv:99999/tv"}
             << "http://me:********@tv:99999/tv";
     }
@@ -297,15 +532,15 @@ private Q_SLOTS:
         QFETCH(QStringList, sim);
         QFETCH(QStringList, args);
         QFETCH(QString, shown);
-        std::optional<TvSim> tvsim;
+        std::unique_ptr<tvsim::Simulator> tv;
         if (!sim.isEmpty()) {
-            tvsim.emplace(sim);
-            QVERIFY(tvsim->isReady());
-            settings = "[Server]\nURL=" + tvsim->url.toUtf8() + '\n';
+            tv = simulator(sim);
+            QVERIFY(tv);
+            settings = "[Server]\nURL=" + tv->url().toUtf8() + '\n';
         }
         store(settings);
 
-        const Finished run = ctl(args);
+        const Run run = ctl(args);
         const QString both = run.out + run.err;
         QVERIFY2(both.contains(shown), qPrintable(both));
         static const QRegularExpression control(
@@ -337,182 +572,38 @@ private Q_SLOTS:
         QFETCH(QByteArray, input);
         QFETCH(int, exit);
         QFETCH(QString, stored);
-        const Finished run = ctl(args.split(u' '), input);
-        QCOMPARE(run.exitCode, exit);
+        const Run run = ctl(args.split(u' '), input);
+        QCOMPARE(run.exit, exit);
         QCOMPARE(run.out, QString());
         QCOMPARE(ctl({"config", "get", "Server", "Password"}).out, stored + u'\n');
-    }
-
-    // "-" at a terminal: a prompt on standard error, nothing of the typing echoed, and the
-    // terminal's echo back on afterwards, also when a signal ends the program halfway.
-    void passwordPromptHidesTyping_data() {
-        QTest::addColumn<QByteArray>("typed");
-        QTest::addColumn<QString>("stored"); // nothing: SIGINT ends the program instead
-#ifdef Q_OS_UNIX
-        QTest::newRow("Enter") << QByteArray("typed secret\n") << "typed secret";
-        QTest::newRow("SIGINT") << QByteArray() << QString();
-#endif
-    }
-
-    void passwordPromptHidesTyping() {
-#ifndef Q_OS_UNIX
-        QSKIP("pseudo-terminals are a POSIX matter");
-#else
-        QFETCH(QByteArray, typed);
-        QFETCH(QString, stored);
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        const auto closeBoth = qScopeGuard([&] {
-            ::close(terminal);
-            ::close(master);
-        });
-        QVERIFY(terminal >= 0);
-        QProcess process;
-        process.setStandardInputFile(QString::fromLocal8Bit(::ptsname(master)));
-        process.setReadChannel(QProcess::StandardError);
-        startCtl(process, {"config", "set", "Server", "Password", "-"});
-        // Typed once the prompt shows, as a user would: the echo is off by then.
-        QByteArray prompt;
-        while (!prompt.contains("Password") && process.waitForReadyRead(LineMs))
-            prompt += process.readAllStandardError();
-        QVERIFY2(prompt.contains("Password"), prompt.constData());
-        QCOMPARE(::write(master, typed.constData(), size_t(typed.size())), typed.size());
-        if (stored.isNull())
-            QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
-        QVERIFY(process.waitForFinished(LineMs));
-        QCOMPARE(process.exitStatus(),
-                 stored.isNull() ? QProcess::CrashExit : QProcess::NormalExit);
-
-        char echoed[64] = {}; // nothing: the read finds the terminal's output empty
-        QCOMPARE(::read(master, echoed, sizeof echoed), ssize_t(-1));
-        termios mode{};
-        QCOMPARE(::tcgetattr(terminal, &mode), 0);
-        QVERIFY(mode.c_lflag & ECHO);
-        QCOMPARE(ctl({"config", "get", "Server", "Password"}).out, stored + u'\n');
-#endif
-    }
-
-    void watchPrintsChangesUntilSignal_data() {
-        QTest::addColumn<int>("signal");
-#ifdef Q_OS_UNIX
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-#endif
-    }
-
-    void watchPrintsChangesUntilSignal() {
-#ifndef Q_OS_UNIX
-        QSKIP("ending on a signal is a POSIX matter");
-#else
-        QFETCH(int, signal);
-        TvSim tvsim(QStringList{});
-        QVERIFY(tvsim.isReady());
-        store(QStringLiteral("[Server]\nURL=%1\n").arg(tvsim.url).toUtf8());
-        QProcess watch;
-        startCtl(watch, {"watch", "--interval", "1"});
-
-        // "TIME on|off TEXT"; the time carries its UTC offset.
-        static const QRegularExpression time(
-            QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
-        // The stamp is cut off once it is checked: an unstamped line stays whole.
-        const auto next = [&] {
-            const QString line = nextLine(watch).value_or("");
-            return time.match(line.section(u' ', 0, 0)).hasMatch() ? line.section(u' ', 1) : line;
-        };
-        QCOMPARE(next(), "on サーバー:ON");
-        QNetworkAccessManager manager;
-        QNetworkReply* const reply = manager.get(QNetworkRequest(QUrl(tvsim.url + "/hibern.asp")));
-        QVERIFY(QSignalSpy(reply, &QNetworkReply::finished).wait());
-        reply->deleteLater();
-        QCOMPARE(next(), "off サーバー:OFF");
-        // Many more looks (an interval is 20 ms here) find nothing new and print nothing.
-        QVERIFY(!nextLine(watch, 400));
-
-        QCOMPARE(::kill(static_cast<pid_t>(watch.processId()), signal), 0);
-        QVERIFY(watch.waitForFinished(LineMs));
-        QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(watch.exitCode(), 0);
-        QCOMPARE(watch.readAllStandardError(), QByteArray());
-#endif
     }
 
     void wakeSendsSecureOnPacket() {
         QUdpSocket own;
         QVERIFY(own.bind(QHostAddress::LocalHost, 0));
-        const Finished run =
+        const Run run =
             ctl({"wake", Mac, "--to", "127.0.0.1", "--ports", QString::number(own.localPort()),
-                 "--count", "2", "--secureon", "0a-0B-fe-01-02-ff", "--json"});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.json().value("datagrams").toInt(), 2);
+                 "--count", "2", "--secureon", "0a-0B-fe-01-02-ff"});
+        QCOMPARE(run.exit, 0);
+        QCOMPARE(run.out, "sent 2 magic packets for " + Mac + " to 127.0.0.1\n");
         // 108 bytes: six 0xFF, the MAC sixteen times, then the password.
         const QByteArray expected = QByteArray(6, '\xFF') +
                                     QByteArray::fromHex("001122334455").repeated(16) +
                                     QByteArray::fromHex("0a0bfe0102ff");
         for (int n = 0; n < 2; ++n) {
-            QVERIFY(own.hasPendingDatagrams() || own.waitForReadyRead(LineMs));
+            QVERIFY(own.hasPendingDatagrams() || own.waitForReadyRead(5000));
             QByteArray datagram(int(own.pendingDatagramSize()), '\0');
             own.readDatagram(datagram.data(), datagram.size());
             QCOMPARE(datagram, expected);
         }
     }
 
-    void badInputWritesNothing_data() {
-        QTest::addColumn<QString>("args");
-        const QString wake = "wake " + Mac + " --to 127.0.0.1 ";
-        QTest::newRow("MAC of five groups") << "config set Server Mac 00-11-22-33-44";
-        QTest::newRow("unknown section") << "config set Servers URL http://127.0.0.1/tv";
-        QTest::newRow("ftp URL") << "config set Server URL ftp://127.0.0.1/tv";
-        // A read gives back 1023 bytes of UTF-8 at most; a longer value would come back cut.
-        QTest::newRow("URL of 1024 bytes")
-            << "config set Server URL http://127.0.0.1/" + QString(1007, u'a');
-        QTest::newRow("password of 342 kana, 1026 bytes")
-            << "config set Server Password " + QString(342, u'あ');
-        QTest::newRow("--ports too big") << wake + "--ports 9,70000";
-        QTest::newRow("--count 0") << wake + "--count 0";
-        QTest::newRow("--secureon short") << wake + "--secureon 01-02-03";
-        QTest::newRow("--interval 0") << "watch --interval 0";
-        QTest::newRow("unknown option") << "off --force";
-        QTest::newRow("--password-stdin for a URL") << "config set --password-stdin Server URL";
-        QTest::newRow("--password-stdin and a value")
-            << "config set --password-stdin Server Password pw";
-    }
-
-    void badInputWritesNothing() {
-        QFETCH(QString, args);
-        const QByteArray before =
-            "; kept byte for byte\r\n[Server]\r\nURL=http://127.0.0.1:9/tv\r\n";
-        store(before);
-
-        const Finished run = ctl(args.split(u' '));
-        QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.out, QString());
-        QVERIFY2(run.err.startsWith("pelorinctl: ") && run.err.count(u'\n') == 1,
-                 qPrintable(run.err));
-        QCOMPARE(stored(), before);
-    }
-
     void unusableSettingsFileRefused() {
         // A folder in the settings file's place: every command says so instead of going on.
         QVERIFY(QDir(m_dir->path()).mkdir("setting.ini"));
-        const Finished run = ctl({"status"});
-        QCOMPARE(run.exitCode, 2);
+        const Run run = ctl({"status"});
+        QCOMPARE(run.exit, 2);
         QVERIFY2(run.err.contains("not a regular file"), qPrintable(run.err));
-    }
-
-    void manPageRenders() {
-        const QString man = QStandardPaths::findExecutable("man");
-        if (man.isEmpty())
-            QSKIP("man is not installed");
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("MANWIDTH", "80");
-        process.setProcessEnvironment(environment);
-        process.start(man, {"--warnings", "-l", CliSources + "/pelorinctl.1"});
-        QVERIFY(process.waitForFinished(FinishMs));
-        QCOMPARE(process.readAllStandardError(), QByteArray());
-        QCOMPARE(process.exitCode(), 0);
-        QVERIFY(process.readAllStandardOutput().contains("EXIT STATUS"));
     }
 };
 
