@@ -98,6 +98,7 @@ const QByteArray UrlSecret = "[Server]\nURL=http://me:s3cret@127.0.0.1:9/tv\n";
 const QString Wake = "wake " + Mac + " --to 127.0.0.1 ";
 const QString See = "\nSee 'pelorinctl help'.\n";
 const QString Masked = "http://me:********@127.0.0.1:9/tv";
+const QString Report = "url:s status:s server:s tries:n elapsed:n outcome:s error:0 exit:n";
 const QString Stdin = "config set --password-stdin Server Password";
 
 const Case Cases[] = {
@@ -202,6 +203,35 @@ const Case Cases[] = {
      "server reads ON"},
     {"off unanswered, asleep", "off", "", "--json off", 0,
      R"("outcome":"NoAnswer","server":"off","status":"OFF")", ""},
+    // One vocabulary for every command's JSON: the same key for the same thing, an "error"
+    // (null when all went well) and the "exit" status in every result.
+    {"status, JSON", "on", "", "--json status", 0, "keys:url:s status:s server:s error:0 exit:n",
+     ""},
+    {"on, JSON", "on", "", "--json on --ports %wol", 0,
+     "keys:" + Report +
+         " mac:s wake:o wake.sent:b wake.destination:s wake.datagrams:n wake.error:0",
+     ""},
+    {"off, JSON", "on", "", "--json off", 0, "keys:" + Report + " hibernate_request:s", ""},
+    {"macs, JSON", "on", "", "--json macs", 0, "keys:url:s macs:a error:0 exit:n", "",
+     "Mac-1=00:11"},
+    {"wake, JSON", "on", "", "--json wake --to 127.0.0.1 --ports %wol", 0,
+     "keys:mac:s destination:s datagrams:n sent:b secure_on:b error:0 exit:n", ""},
+    // Half a second to answer at the test's time scale.
+    {"discover, JSON", "on", "", "--json discover 127.0.0.1/32 --port %port --timeout 50000", 0,
+     "keys:networks:a servers:a servers.0.address:s servers.0.url:s servers.0.macs:a saved:0 "
+     "error:0 exit:n",
+     ""},
+    {"no network, JSON", "", Kept, "--json discover", 2, "keys:suggestions:a error:s exit:n", ""},
+    {"get, JSON", "", Kept, "--json config get Server URL", 0,
+     "keys:section:s key:s value:s error:0 exit:n", ""},
+    {"set, JSON", "", Kept, "--json config set Form Show 1", 0,
+     "keys:section:s key:s changed:b error:0 exit:n", "", "Show=1"},
+    {"list, JSON keys", "", Kept, "--json config list", 0,
+     "keys:file:s settings:a settings.0.section:s settings.0.key:s settings.0.value:s error:0 "
+     "exit:n",
+     ""},
+    {"version, JSON", "", Kept, "--json --version", 0, "keys:version:s error:0 exit:n", ""},
+    {"mistake, JSON", "", Kept, "--json stauts", 2, "keys:error:s exit:n", ""},
 };
 
 } // namespace
@@ -256,6 +286,7 @@ class PelorinctlTest : public QObject {
             if (sim)
                 arg.replace("%url", sim->url())
                     .replace("%base", sim->url().chopped(3))
+                    .replace("%port", QString::number(sim->httpPort()))
                     .replace("%wol", QStringLiteral("%1,%2")
                                          .arg(sim->wolPorts().at(0))
                                          .arg(sim->wolPorts().at(1)));
@@ -291,8 +322,14 @@ private Q_SLOTS:
 
         const Run run = ctl(words(c.args, sim.get()), c.input);
         QCOMPARE(run.exit, c.exit);
-        QVERIFY2(c.out.isEmpty() ? run.out.isEmpty() : run.out.contains(c.out),
-                 qPrintable(run.out));
+        QStringList keys = c.out.mid(5).split(u' '); // "keys:" rows: those of the JSON result
+        keys.sort();
+        if (c.out.startsWith("keys:"))
+            QVERIFY(keyTypes(run.json()) == keys && run.out.count(u'\n') == 1);
+        else
+            QVERIFY2(c.out.isEmpty() ? run.out.isEmpty() : run.out.contains(c.out),
+                     qPrintable(run.out));
+        QVERIFY(!run.out.startsWith(u'{') || run.json().value("exit").toInt() == c.exit);
         const QString err = sim ? QString(c.err).replace("%url", sim->url()) : c.err;
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
         if (c.file.isEmpty())
@@ -311,62 +348,7 @@ private Q_SLOTS:
         QVERIFY2(elapsed >= 0 && elapsed < 60, qPrintable(run.out));
         // Three rounds to both ports from ON; nothing otherwise.
         if (sim)
-            QTRY_COMPARE(sim->datagrams().size(), c.args.contains("on --ports") ? 6 : 0);
-    }
-
-    // One vocabulary for every command's JSON: the same key for the same thing, an "error"
-    // (null when all went well) and the "exit" status in every result, and a mistake as
-    // {"error": ..., "exit": N}.
-    void jsonVocabulary_data() {
-        QTest::addColumn<QString>("args");
-        QTest::addColumn<int>("exit");
-        QTest::addColumn<QString>("keys");
-        const QString report = "url:s status:s server:s tries:n elapsed:n outcome:s error:0 exit:n";
-        const struct {
-            const char* name;
-            QString args;
-            int exit;
-            QString keys;
-        } rows[] = {
-            {"status", "status", 0, "url:s status:s server:s error:0 exit:n"},
-            {"on", "on --ports %wol", 0,
-             report + " mac:s wake:o wake.sent:b wake.destination:s wake.datagrams:n wake.error:0"},
-            {"off", "off", 0, report + " hibernate_request:s"},
-            {"macs", "macs", 0, "url:s macs:a error:0 exit:n"},
-            {"wake", "wake --to 127.0.0.1 --ports %wol", 0,
-             "mac:s destination:s datagrams:n sent:b secure_on:b error:0 exit:n"},
-            // Half a second to answer at the test's time scale.
-            {"discover", "discover 127.0.0.1/32 --port %port --timeout 50000", 0,
-             "networks:a servers:a servers.0.address:s servers.0.url:s servers.0.macs:a saved:0 "
-             "error:0 exit:n"},
-            {"discover without a network", "discover", 2, "suggestions:a error:s exit:n"},
-            {"config get", "config get Server URL", 0, "section:s key:s value:s error:0 exit:n"},
-            {"config set", "config set Form Show 1", 0, "section:s key:s changed:b error:0 exit:n"},
-            {"config list", "config list", 0,
-             "file:s settings:a settings.0.section:s settings.0.key:s settings.0.value:s error:0 "
-             "exit:n"},
-            {"version", "--version", 0, "version:s error:0 exit:n"},
-            {"mistake", "stauts", 2, "error:s exit:n"},
-        };
-        for (const auto& row : rows)
-            QTest::newRow(row.name) << row.args << row.exit << row.keys;
-    }
-
-    void jsonVocabulary() {
-        QFETCH(QString, args);
-        QFETCH(int, exit);
-        QFETCH(QString, keys);
-        const auto sim = serve("on");
-        QVERIFY(sim);
-        const Run run =
-            ctl(QStringList{"--json"} +
-                words(QString(args).replace("%port", QString::number(sim->httpPort())), sim.get()));
-        QCOMPARE(run.exit, exit);
-        QCOMPARE(run.out.count(u'\n'), 1);
-        QStringList expected = keys.split(u' ');
-        expected.sort();
-        QCOMPARE(keyTypes(run.json()), expected);
-        QCOMPARE(run.json().value("exit").toInt(), exit);
+            QTRY_COMPARE(sim->datagrams().size(), c.args.contains("%wol") ? 6 : 0);
     }
 
     void wakeSendsSecureOnPacket() {
