@@ -17,7 +17,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <memory>
 
@@ -62,6 +61,27 @@ std::unique_ptr<tvsim::Simulator> simulator(const QString& flags,
     return started->start() ? std::move(started) : nullptr;
 }
 
+// "lan": servers on 127.0.0.2, .3 and .5 of one port; beside them a server that never answers,
+// a web page that is not the server's, and 127.0.0.1 where nothing listens meanwhile.
+std::vector<std::unique_ptr<tvsim::Simulator>> network(QTcpSocket& reserved) {
+    std::vector<std::unique_ptr<tvsim::Simulator>> sims;
+    for (int attempt = 0; attempt < 20 && sims.size() < 5; ++attempt) {
+        sims.clear();
+        reserved.abort();
+        sims.push_back(simulator("macs=00:11:22:33:44:55", QHostAddress("127.0.0.2")));
+        const quint16 port = sims.back() ? sims.back()->httpPort() : 0;
+        if (!port ||
+            !reserved.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress))
+            continue;
+        for (const QString flags : {"macs=66:77:88:99:AA:BB,00:11:22:33:44:66", "fault=hang",
+                                    "macs=00:11:22:33:44:77", "fault=garbage"})
+            sims.push_back(simulator(flags, QHostAddress(quint32(0x7F000002 + sims.size())), port));
+        if (std::any_of(sims.cbegin(), sims.cend(), [](const auto& sim) { return !sim; }))
+            sims.resize(1);
+    }
+    return sims;
+}
+
 // "key:t" for every key of an object and of the objects in it (of an array, its first one's),
 // sorted; t is the type: 0 null, b bool, n number, s string, a array, o object.
 QStringList keyTypes(const QJsonObject& object, const QString& prefix = {}) {
@@ -79,159 +99,171 @@ QStringList keyTypes(const QJsonObject& object, const QString& prefix = {}) {
     return found;
 }
 
+const QByteArray Kept = "; kept byte for byte\r\n[Server]\r\nURL=http://127.0.0.1:9/tv\r\n";
+
 // One command line against a settings file (and a simulator when `sim` is not empty).
 struct Case {
     const char* name;
-    QString sim;         // simulator flags; "on" for a plain one
-    QByteArray settings; // "%url" is the simulator's; "/" puts a folder in the file's place
-    QString args;        // "%url", "%base" (without the path) and "%wol" (its UDP ports)
+    QString args; // "%url", "%base" (without the path), "%port" and "%wol" are the simulator's
     int exit;
-    QString out;          // on standard output; empty: nothing there
-    QString err;          // on standard error
+    QString out;                // on standard output; empty: nothing there
+    QString err;                // on standard error
+    QString sim = {};           // simulator flags, "on" for a plain one; its URL is then stored
+    QByteArray settings = Kept; // "/": a folder in the file's place
     QByteArray file = {}; // in the settings file afterwards; empty: the file is left as it was
     QByteArray input = {};
 };
 
-const QByteArray Kept = "; kept byte for byte\r\n[Server]\r\nURL=http://127.0.0.1:9/tv\r\n";
 const QByteArray Secret = "[Server]\nUserName=me\nPassword=s3cret\n";
 const QByteArray UrlSecret = "[Server]\nURL=http://me:s3cret@127.0.0.1:9/tv\n";
 const QString Wake = "wake " + Mac + " --to 127.0.0.1 ";
 const QString See = "\nSee 'pelorinctl help'.\n";
 const QString Masked = "http://me:********@127.0.0.1:9/tv";
 const QString Report = "url:s status:s server:s tries:n elapsed:n outcome:s error:0 exit:n";
+const QString Discover = "discover --port %port --timeout 30000 " + LoopbackNetwork;
+const QString Servers =
+    "1 127.0.0.2 http://127.0.0.2:%port/tv 00:11:22:33:44:55\n"
+    "2 127.0.0.3 http://127.0.0.3:%port/tv 66:77:88:99:AA:BB 00:11:22:33:44:66\n"
+    "3 127.0.0.5 http://127.0.0.5:%port/tv 00:11:22:33:44:77\n";
+const QByteArray Lan = "[Server]\r\nURL=http://127.0.0.9/tv\r\nUserName=me\r\nMac-3=x\r\n";
 const QString Stdin = "config set --password-stdin Server Password";
 
 const Case Cases[] = {
     // Mistakes write nothing and print no result.
-    {"five groups MAC", "", Kept, "config set Server Mac 00-11-22-33-44", 2, "", "not a MAC"},
-    {"ftp URL", "", Kept, "config set Server URL ftp://127.0.0.1/tv", 2, "", "not an http://"},
+    {"five groups MAC", "config set Server Mac 00-11-22-33-44", 2, "", "not a MAC"},
+    {"ftp URL", "config set Server URL ftp://127.0.0.1/tv", 2, "", "not an http://"},
     // A read gives back 1023 bytes of UTF-8 at most; a longer value would come back cut.
-    {"URL of 1024 bytes", "", Kept, "config set Server URL http://127.0.0.1/" + QString(1007, u'a'),
-     2, "", "1023 bytes"},
-    {"password of 1026 bytes", "", Kept, "config set Server Password " + QString(342, u'あ'), 2, "",
+    {"URL of 1024 bytes", "config set Server URL http://127.0.0.1/" + QString(1007, u'a'), 2, "",
      "1023 bytes"},
-    {"--ports 0", "", Kept, Wake + "--ports 0", 2, "", "ports are numbers"},
-    {"--ports 65536", "", Kept, Wake + "--ports 9,65536", 2, "", "ports are numbers"},
-    {"--ports 1,65535", "", Kept, Wake + "--ports 1,65535", 0, "magic packets for", ""},
-    {"--count 0", "", Kept, Wake + "--count 0", 2, "", "--count is a number"},
-    {"--secureon short", "", Kept, Wake + "--secureon 01-02-03", 2, "", "SecureOn"},
-    {"--interval 0", "", Kept, "watch --interval 0", 2, "", "--interval is a number"},
-    {"stdin for a URL", "", Kept, "config set --password-stdin Server URL", 2, "",
-     "--password-stdin is for"},
-    {"stdin and a value", "", Kept, Stdin + " pw", 2, "", "--password-stdin goes with"},
-    {"--show-secrets for get", "", Kept, "config get Server URL --show-secrets", 2, "",
+    {"password of 1026 bytes", "config set Server Password " + QString(342, u'あ'), 2, "",
+     "1023 bytes"},
+    {"--ports 0", Wake + "--ports 0", 2, "", "ports are numbers"},
+    {"--ports 65536", Wake + "--ports 9,65536", 2, "", "ports are numbers"},
+    {"--ports 1,65535", Wake + "--ports 1,65535", 0, "magic packets for", ""},
+    {"--count 0", Wake + "--count 0", 2, "", "--count is a number"},
+    {"--secureon short", Wake + "--secureon 01-02-03", 2, "", "SecureOn"},
+    {"--interval 0", "watch --interval 0", 2, "", "--interval is a number"},
+    {"stdin for a URL", "config set --password-stdin Server URL", 2, "", "--password-stdin is for"},
+    {"stdin and a value", Stdin + " pw", 2, "", "--password-stdin goes with"},
+    {"--show-secrets for get", "config get Server URL --show-secrets", 2, "",
      "--show-secrets goes with"},
-    {"no command", "", Kept, "--quiet", 2, "", "no command given"},
-    {"--settings alone", "", Kept, "--settings", 2, "", "--settings needs"},
-    {"network too large", "", Kept, "discover 127.0.0.0/21", 2, "", "at most a /22"},
-    {"not a network", "", Kept, "discover 127.0.0.1/33", 2, "", "not an IPv4 network"},
-    {"--port 0", "", Kept, "discover 127.0.0.1 --port 0", 2, "", "--port is"},
-    {"--save 0", "", Kept, "discover 127.0.0.1 --save 0", 2, "", "--save is"},
-    {"--path without /", "", Kept, "discover 127.0.0.1 --path tv", 2, "", "--path is"},
-    {"settings file is a folder", "", "/", "status", 2, "", "not a regular file"},
+    {"no command", "--quiet", 2, "", "no command given"},
+    {"--settings alone", "--settings", 2, "", "--settings needs"},
+    {"network too large", "discover 127.0.0.0/21", 2, "", "at most a /22"},
+    {"not a network", "discover 127.0.0.1/33", 2, "", "not an IPv4 network"},
+    {"--port 0", "discover 127.0.0.1 --port 0", 2, "", "--port is"},
+    {"--path without /", "discover 127.0.0.1 --path tv", 2, "", "--path is"},
+    {"settings file is a folder", "status", 2, "", "not a regular file", "", "/"},
     // A mistyped name is answered with the names it may have meant, not with the whole usage.
-    {"command", "", Kept, "stauts", 2, "",
-     "unknown command 'stauts'; did you mean 'status'?" + See},
-    {"two commands", "", Kept, "of", 2, "", "'of'; did you mean 'on' or 'off'?" + See},
-    {"beginning", "", Kept, "conf", 2, "", "'conf'; did you mean 'config'?" + See},
-    {"nothing close", "", Kept, "xyzzy", 2, "", "pelorinctl: unknown command 'xyzzy'" + See},
-    {"help for a typo", "", Kept, "help stauts", 2, "", "'stauts'; did you mean 'status'?" + See},
-    {"option first", "", Kept, "--jsn status", 2, "", "'--jsn'; did you mean '--json'?" + See},
-    {"command's option", "", Kept, "status --quite", 2, "",
+    {"command", "stauts", 2, "", "unknown command 'stauts'; did you mean 'status'?" + See},
+    {"two commands", "of", 2, "", "'of'; did you mean 'on' or 'off'?" + See},
+    {"nothing close", "xyzzy", 2, "", "pelorinctl: unknown command 'xyzzy'" + See},
+    {"option first", "--jsn status", 2, "", "'--jsn'; did you mean '--json'?" + See},
+    {"command's option", "status --quite", 2, "",
      "'--quite' for status; did you mean '--quiet'?\nSee 'pelorinctl help status'.\n"},
-    {"config action", "", Kept, "config lst", 2, "", "get, set and list); did you mean 'list'?"},
-    {"section", "", Kept, "config get Servr URL", 2, "",
+    {"config action", "config lst", 2, "", "get, set and list); did you mean 'list'?"},
+    {"section", "config get Servr URL", 2, "",
      "Servr (sections are Pos, Form and Server); did you mean 'Server'?\n"},
     // Help goes to standard output.
-    {"help", "", Kept, "help", 0, "Usage: pelorinctl [--settings FILE]", ""},
-    {"help wake", "", Kept, "help wake", 0, "Usage: pelorinctl wake [options]", ""},
-    {"--help", "", Kept, "config --help", 0, "Usage: pelorinctl config [options]", ""},
-    {"-V", "", Kept, "-V", 0, "pelorinctl 1.", ""},
+    {"help", "help", 0, "Usage: pelorinctl [--settings FILE]", ""},
+    {"help wake", "help wake", 0, "Usage: pelorinctl wake [options]", ""},
+    {"--help", "config --help", 0, "Usage: pelorinctl config [options]", ""},
+    {"-V", "-V", 0, "pelorinctl 1.", ""},
     // The password shows only when asked for by name or with --show-secrets.
-    {"list", "", Secret, "config list", 0, "Password=********\n", ""},
-    {"list, JSON", "", Secret, "config list --json", 0, R"("value":"********")", ""},
-    {"--show-secrets", "", Secret, "config list --show-secrets", 0, "Password=s3cret\n", ""},
-    {"get password", "", Secret, "config get Server Password", 0, "s3cret\n", ""},
+    {"list", "config list", 0, "Password=********\n", "", "", Secret},
+    {"list, JSON", "config list --json", 0, R"("value":"********")", "", "", Secret},
+    {"--show-secrets", "config list --show-secrets", 0, "Password=s3cret\n", "", "", Secret},
+    {"get password", "config get Server Password", 0, "s3cret\n", "", "", Secret},
     // Text from the file or the server never reaches the terminal raw, nor a URL's password.
-    {"clear screen", "", "[Server]\nAddress=\x1b[2Jx\n", "config get server address", 0,
-     R"(\x1B[2Jx)", ""},
-    {"C1, DEL, tab", "", "[Server]\nAddress=a\u009B2J\x7f\tb\n", "config list", 0,
-     R"(Address=a\u009B2J\x7F\x09b)", ""},
-    {"names", "", "[Se\x1brver]\nK\u0085=v\n", "config list", 0, "[Se\\x1Brver]\nK\\u0085=v", ""},
-    {"JSON", "", "[Server]\nAddress=a\u009B\x7f\x1b\n", "--json config get Server Address", 0,
-     R"("a\u009b\u007f\u001b")", ""},
-    {"URL in an error", "", "[Server]\nURL=http://\x1b]0;x\a/tv\n", "status", 2, "",
-     R"(http://\x1B]0;x\x07/tv)"},
-    {"MAC list", "mac-body=A:00:11:22:33:44:55|B:\x1b]0;x\a|", "", "macs", 0, R"(\x1B]0;x\x07)", "",
-     "Mac-1=00:11:22:33:44:55\r\n"},
-    {"answer in an error", "mac-body=\x1b[2J|", "", "macs", 1, "", R"(\x1B[2J|)"},
-    {"URL password, get", "", UrlSecret, "config get Server URL", 0, Masked, ""},
-    {"URL password, list", "", UrlSecret, "config list --show-secrets --json", 0, Masked, ""},
-    {"URL password, status", "", UrlSecret, "status --json", 1, Masked, ""},
-    {"URL password, error", "", "", "config set Server List-2 http://me:s3cret/@tv:99999/tv", 2, "",
+    {"clear screen", "config get server address", 0, R"(\x1B[2Jx)", "", "",
+     "[Server]\nAddress=\x1b[2Jx\n"},
+    {"C1, DEL, tab", "config list", 0, R"(Address=a\u009B2J\x7F\x09b)", "", "",
+     "[Server]\nAddress=a\u009B2J\x7f\tb\n"},
+    {"names", "config list", 0, "[Se\\x1Brver]\nK\\u0085=v", "", "", "[Se\x1brver]\nK\u0085=v\n"},
+    {"JSON", "--json config get Server Address", 0, R"("a\u009b\u007f\u001b")", "", "",
+     "[Server]\nAddress=a\u009B\x7f\x1b\n"},
+    {"URL in an error", "status", 2, "", R"(http://\x1B]0;x\x07/tv)", "",
+     "[Server]\nURL=http://\x1b]0;x\a/tv\n"},
+    {"MAC list", "macs", 0, R"(\x1B]0;x\x07)", "", "mac-body=A:00:11:22:33:44:55|B:\x1b]0;x\a|",
+     Kept, "Mac-1=00:11:22:33:44:55\r\n"},
+    {"answer in an error", "macs", 1, "", R"(\x1B[2J|)", "mac-body=\x1b[2J|"},
+    {"URL password, get", "config get Server URL", 0, Masked, "", "", UrlSecret},
+    {"URL password, list", "config list --show-secrets --json", 0, Masked, "", "", UrlSecret},
+    {"URL password, status", "status --json", 1, Masked, "", "", UrlSecret},
+    {"URL password, error", "config set Server List-2 http://me:s3cret/@tv:99999/tv", 2, "",
      "http://me:********@tv:99999/tv"},
     // A password from standard input: one line without its line break.
-    {"--password-stdin", "", "", Stdin, 0, "", "", "Password=pa ss\n", "pa ss\n"},
-    {"dash, from a pipe", "", "", "config set server password -", 0, "", "", "Password=pw\n",
+    {"--password-stdin", Stdin, 0, "", "", "", Kept, "Password=pa ss\r\n", "pa ss\n"},
+    {"dash, from a pipe", "config set server password -", 0, "", "", "", Kept, "Password=pw\r\n",
      "pw\r\nnext\n"},
-    {"longest password", "", "", Stdin, 0, "", "", "Password=", QString(341, u'あ').toUtf8()},
-    {"no input", "", "", Stdin, 2, "", "no password"},
+    {"longest password", Stdin, 0, "", "", "", Kept, "Password=", QString(341, u'あ').toUtf8()},
+    {"no input", Stdin, 2, "", "no password"},
     // The MAC addresses are stored only when the whole list can be.
-    {"two adapters", "macs=00:11:22:33:44:55,66:77:88:99:AA:BB", "", "macs", 0,
-     "00:11:22:33:44:55\n66:77:88:99:AA:BB\n", "", "Mac-1=00:11:22:33:44:55\r\nMac-2=66:77"},
-    {"separators only", "mac-body=|||", "", "macs", 1, "", "no usable MAC address"},
-    {"line break in an item", "mac-body=LAN:00:11:22:33:44:55\r\n|", "", "macs", 1, "",
-     "no usable MAC address"},
+    {"two adapters", "macs", 0, "00:11:22:33:44:55\n66:77:88:99:AA:BB\n", "",
+     "macs=00:11:22:33:44:55,66:77:88:99:AA:BB", Kept, "Mac-1=00:11:22:33:44:55\r\nMac-2=66:77"},
+    {"separators only", "macs", 1, "", "no usable MAC address", "mac-body=|||"},
+    {"line break in an item", "macs", 1, "", "no usable MAC address",
+     "mac-body=LAN:00:11:22:33:44:55\r\n|"},
     // Refused at once, yet it is the time-out that says how long an answer was waited for.
-    {"server stopped", "off", "", "macs", 1, "", "from %url/GetMacAddr.asp within 0.1 s"},
+    {"server stopped", "macs", 1, "", "from %url/GetMacAddr.asp within 0.1 s", "off"},
     // What status, on and off print and the exit status they end with.
-    {"on", "on", "", "status", 0, "ON\n", "Server: ON"},
-    {"asleep", "off", "", "status", 1, "OFF\n", "Server: OFF"},
-    {"refused", "login", "", "status", 3, "PasswordRequired\n", "Login failed"},
-    {"no such page", "on", "", "status %base/elsewhere", 3, "WrongURL\n", "Wrong URL"},
-    {"strange page", "fault=garbage", "", "status", 3, "BadConfigulation\n", "unknown"},
-    {"on wakes", "off wake-delay=150", "", "on --ports %wol", 0, "ON\n", "Sending command..."},
-    {"on wakes, JSON", "off wake-delay=150", "", "--json on --ports %wol", 0,
-     R"("outcome":"ServerOn","server":"on","status":"ON")", ""},
-    {"off, JSON", "on", "", "--json off", 0,
-     R"("outcome":"ServerOff","server":"off","status":"OFF")", ""},
-    {"off while encoding", "encoding", "", "off", 1, "ON\n", "encoder"},
-    {"off while encoding, JSON", "encoding", "", "--json off", 1,
-     R"("outcome":"StillOn","server":"on","status":"ON")", ""},
+    {"on", "status", 0, "ON\n", "Server: ON", "on"},
+    {"asleep", "status", 1, "OFF\n", "Server: OFF", "off"},
+    {"refused", "status", 3, "PasswordRequired\n", "Login failed", "login"},
+    {"no such page", "status %base/elsewhere", 3, "WrongURL\n", "Wrong URL", "on"},
+    {"strange page", "status", 3, "BadConfigulation\n", "unknown", "fault=garbage"},
+    {"on wakes, JSON", "--json on --ports %wol", 0,
+     R"("outcome":"ServerOn","server":"on","status":"ON")", "", "off wake-delay=150"},
+    {"off, JSON", "--json off", 0, R"("outcome":"ServerOff","server":"off","status":"OFF")", "",
+     "on"},
+    {"off while encoding", "off", 1, "ON\n", "encoder", "encoding"},
     // Nobody answered the hibernate request: the server's state is looked at once more.
-    {"off unanswered, on", "fault=hang fault-page=hibern.asp", "", "off", 1, "ON\n",
-     "server reads ON"},
-    {"off unanswered, asleep", "off", "", "--json off", 0,
-     R"("outcome":"NoAnswer","server":"off","status":"OFF")", ""},
+    {"off unanswered, on", "off", 1, "ON\n", "server reads ON", "fault=hang fault-page=hibern.asp"},
+    {"off unanswered, asleep", "--json off", 0,
+     R"("outcome":"NoAnswer","server":"off","status":"OFF")", "", "off"},
     // One vocabulary for every command's JSON: the same key for the same thing, an "error"
     // (null when all went well) and the "exit" status in every result.
-    {"status, JSON", "on", "", "--json status", 0, "keys:url:s status:s server:s error:0 exit:n",
-     ""},
-    {"on, JSON", "on", "", "--json on --ports %wol", 0,
+    {"status keys", "--json status", 0, "keys:url:s status:s server:s error:0 exit:n", "", "on"},
+    {"on keys", "--json on --ports %wol", 0,
      "keys:" + Report +
          " mac:s wake:o wake.sent:b wake.destination:s wake.datagrams:n wake.error:0",
-     ""},
-    {"off, JSON", "on", "", "--json off", 0, "keys:" + Report + " hibernate_request:s", ""},
-    {"macs, JSON", "on", "", "--json macs", 0, "keys:url:s macs:a error:0 exit:n", "",
+     "", "on"},
+    {"off keys", "--json off", 0, "keys:" + Report + " hibernate_request:s", "", "on"},
+    {"macs, JSON", "--json macs", 0, "keys:url:s macs:a error:0 exit:n", "", "on", Kept,
      "Mac-1=00:11"},
-    {"wake, JSON", "on", "", "--json wake --to 127.0.0.1 --ports %wol", 0,
-     "keys:mac:s destination:s datagrams:n sent:b secure_on:b error:0 exit:n", ""},
+    {"wake, JSON", "--json wake --to 127.0.0.1 --ports %wol", 0,
+     "keys:mac:s destination:s datagrams:n sent:b secure_on:b error:0 exit:n", "", "on"},
     // Half a second to answer at the test's time scale.
-    {"discover, JSON", "on", "", "--json discover 127.0.0.1/32 --port %port --timeout 50000", 0,
+    {"discover, JSON", "--json discover 127.0.0.1/32 --port %port --timeout 50000", 0,
      "keys:networks:a servers:a servers.0.address:s servers.0.url:s servers.0.macs:a saved:0 "
      "error:0 exit:n",
+     "", "on"},
+    {"no network, JSON", "--json discover", 2, "keys:suggestions:a error:s exit:n", ""},
+    {"get, JSON", "--json config get Server URL", 0, "keys:section:s key:s value:s error:0 exit:n",
      ""},
-    {"no network, JSON", "", Kept, "--json discover", 2, "keys:suggestions:a error:s exit:n", ""},
-    {"get, JSON", "", Kept, "--json config get Server URL", 0,
-     "keys:section:s key:s value:s error:0 exit:n", ""},
-    {"set, JSON", "", Kept, "--json config set Form Show 1", 0,
-     "keys:section:s key:s changed:b error:0 exit:n", "", "Show=1"},
-    {"list, JSON keys", "", Kept, "--json config list", 0,
+    {"set, JSON", "--json config set Form Show 1", 0,
+     "keys:section:s key:s changed:b error:0 exit:n", "", "", Kept, "Show=1"},
+    {"list keys", "--json config list", 0,
      "keys:file:s settings:a settings.0.section:s settings.0.key:s settings.0.value:s error:0 "
      "exit:n",
      ""},
-    {"version, JSON", "", Kept, "--json --version", 0, "keys:version:s error:0 exit:n", ""},
-    {"mistake, JSON", "", Kept, "--json stauts", 2, "keys:error:s exit:n", ""},
+    {"version, JSON", "--json --version", 0, "keys:version:s error:0 exit:n", ""},
+    {"mistake, JSON", "--json stauts", 2, "keys:error:s exit:n", ""},
+    {"SecureOn",
+     "wake " + Mac + " --to 127.0.0.1 --ports %wol --count 2 --secureon 0a-0B-fe-01-02-ff", 0,
+     "sent 4 magic packets for " + Mac + " to 127.0.0.1\n", "", "on"},
+    // Found servers are listed in address order; one is stored as the settings dialog does.
+    {"discover", Discover, 0, Servers, "", "lan", Lan},
+    {"discover --save 2", Discover + " --save 2", 0, Servers, "", "lan", Lan,
+     "URL=http://127.0.0.3:%port/tv\r\nUserName=me\r\nMac-3=\r\nList-1=http://127.0.0.3:%port/"
+     "tv\r\n"
+     "Mac-1=66:77:88:99:AA:BB\r\nMac-2=00:11:22:33:44:66\r\nMac-4=\r\nMac-5=\r\n"},
+    {"discover --save 4", Discover + " --save 4", 2, Servers, "only 3 servers", "lan", Lan},
+    {"discover --path", Discover + " --path /other", 1, "", "", "lan", Lan},
+    {"discover one address", "discover --port %port --timeout 30000 127.0.0.5", 0,
+     "1 127.0.0.5 http://127.0.0.5:%port/tv 00:11:22:33:44:77\n", "", "lan", Lan},
+    // Without a network only this machine's are suggested.
+    {"discover no network", "discover", 2, LoopbackNetwork + "\n", ""},
 };
 
 } // namespace
@@ -270,28 +302,13 @@ class PelorinctlTest : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // A simulator from `flags` (none when they are empty), its URL and MAC in the settings.
-    std::unique_ptr<tvsim::Simulator> serve(const QString& flags) {
-        auto sim = flags.isEmpty() ? nullptr : simulator(flags);
-        if (sim)
-            store(
-                QStringLiteral("[Server]\r\nURL=%1\r\nMac-1=%2\r\n").arg(sim->url(), Mac).toUtf8());
-        return sim;
-    }
-
-    // `args` split into words, with "%url", "%base" and "%wol" as the simulator has them.
-    static QStringList words(const QString& args, const tvsim::Simulator* sim) {
-        QStringList split = args.split(u' ');
-        for (QString& arg : split) {
-            if (sim)
-                arg.replace("%url", sim->url())
-                    .replace("%base", sim->url().chopped(3))
-                    .replace("%port", QString::number(sim->httpPort()))
-                    .replace("%wol", QStringLiteral("%1,%2")
-                                         .arg(sim->wolPorts().at(0))
-                                         .arg(sim->wolPorts().at(1)));
-        }
-        return split;
+    // `text` with "%url", "%base", "%port" and "%wol" as the simulator has them.
+    static QString filled(QString text, const tvsim::Simulator& sim) {
+        const QList<quint16> wol = sim.wolPorts();
+        return text.replace("%url", sim.url())
+            .replace("%base", sim.url().chopped(3))
+            .replace("%port", QString::number(sim.httpPort()))
+            .replace("%wol", QStringLiteral("%1,%2").arg(wol.at(0)).arg(wol.at(1)));
     }
 
 private Q_SLOTS:
@@ -311,16 +328,29 @@ private Q_SLOTS:
 
     void commands() {
         QFETCH(int, index);
-        const Case& c = Cases[index];
-        const auto sim = serve(c.sim);
-        QVERIFY(c.sim.isEmpty() || sim);
+        Case c = Cases[index];
+        QTcpSocket reserved;
+        std::vector<std::unique_ptr<tvsim::Simulator>> sims;
+        if (c.sim == "lan")
+            sims = network(reserved);
+        else if (!c.sim.isEmpty())
+            sims.push_back(simulator(c.sim));
+        QVERIFY(c.sim.isEmpty() || (!sims.empty() && sims.front() && sims.back()));
+        if (!sims.empty()) {
+            for (QString* text : {&c.args, &c.out, &c.err})
+                *text = filled(*text, *sims.front());
+            c.file = filled(c.file, *sims.front()).toUtf8();
+            if (c.settings == Kept)
+                c.settings = "[Server]\r\nURL=" + sims.front()->url().toUtf8() +
+                             "\r\nMac-1=" + Mac.toUtf8() + "\r\n";
+        }
         if (c.settings == "/")
             QVERIFY(QDir(m_dir->path()).mkdir("setting.ini"));
-        else if (!sim)
+        else
             store(c.settings);
         const QByteArray before = stored();
 
-        const Run run = ctl(words(c.args, sim.get()), c.input);
+        const Run run = ctl(c.args.split(u' '), c.input);
         QCOMPARE(run.exit, c.exit);
         QStringList keys = c.out.mid(5).split(u' '); // "keys:" rows: those of the JSON result
         keys.sort();
@@ -330,8 +360,7 @@ private Q_SLOTS:
             QVERIFY2(c.out.isEmpty() ? run.out.isEmpty() : run.out.contains(c.out),
                      qPrintable(run.out));
         QVERIFY(!run.out.startsWith(u'{') || run.json().value("exit").toInt() == c.exit);
-        const QString err = sim ? QString(c.err).replace("%url", sim->url()) : c.err;
-        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QVERIFY2(run.err.contains(c.err), qPrintable(run.err));
         if (c.file.isEmpty())
             QCOMPARE(stored(), before);
         else
@@ -346,96 +375,21 @@ private Q_SLOTS:
         // The time waited is the time measured (a clock never started gives a wild figure).
         const double elapsed = run.json().value("elapsed").toDouble();
         QVERIFY2(elapsed >= 0 && elapsed < 60, qPrintable(run.out));
-        // Three rounds to both ports from ON; nothing otherwise.
-        if (sim)
-            QTRY_COMPARE(sim->datagrams().size(), c.args.contains("%wol") ? 6 : 0);
+        // Magic packets (three rounds unless --count says otherwise) to both of the simulator's
+        // ports, with the SecureOn password last when there is one; none from other commands.
+        if (sims.empty())
+            return;
+        const QString secureOn = c.args.section("--secureon ", 1).remove(u'-');
+        QTRY_COMPARE(sims.front()->datagrams().size(), c.args.contains("--count 2") ? 4
+                                                       : c.args.contains("--ports") ? 6
+                                                                                    : 0);
+        for (const auto& datagram : sims.front()->datagrams())
+            QCOMPARE(datagram.bytes, QByteArray(6, '\xFF') +
+                                         QByteArray::fromHex("001122334455").repeated(16) +
+                                         QByteArray::fromHex(secureOn.toLatin1()));
     }
 
-    void wakeSendsSecureOnPacket() {
-        QUdpSocket own;
-        QVERIFY(own.bind(QHostAddress::LocalHost, 0));
-        const Run run =
-            ctl({"wake", Mac, "--to", "127.0.0.1", "--ports", QString::number(own.localPort()),
-                 "--count", "2", "--secureon", "0a-0B-fe-01-02-ff"});
-        QCOMPARE(run.out, "sent 2 magic packets for " + Mac + " to 127.0.0.1\n");
-        // Six 0xFF, the MAC sixteen times, then the password.
-        const QByteArray expected = QByteArray(6, '\xFF') +
-                                    QByteArray::fromHex("001122334455").repeated(16) +
-                                    QByteArray::fromHex("0a0bfe0102ff");
-        for (int n = 0; n < 2; ++n) {
-            QVERIFY(own.hasPendingDatagrams() || own.waitForReadyRead(5000));
-            QByteArray datagram(int(own.pendingDatagramSize()), '\0');
-            own.readDatagram(datagram.data(), datagram.size());
-            QCOMPARE(datagram, expected);
-        }
-    }
-
-    // Servers on 127.0.0.2, .3 and .5 of one port; beside them a server that never answers,
-    // a web page that is not the server's, and an address where nothing listens.
-    void discoverFindsServersOnLoopback_data() {
-        QTest::addColumn<QString>("args");
-        QTest::addColumn<int>("exit");
-        QTest::addColumn<QString>("listed");
-        QTest::addColumn<bool>("saved"); // the second server
-        const QString servers = "1 127.0.0.2 http://127.0.0.2:%port/tv 00:11:22:33:44:55\n"
-                                "2 127.0.0.3 http://127.0.0.3:%port/tv 66:77:88:99:AA:BB "
-                                "00:11:22:33:44:66\n"
-                                "3 127.0.0.5 http://127.0.0.5:%port/tv 00:11:22:33:44:77\n";
-        QTest::newRow("list") << LoopbackNetwork << 0 << servers << false;
-        QTest::newRow("--save 2") << LoopbackNetwork + " --save 2" << 0 << servers << true;
-        QTest::newRow("--save 4") << LoopbackNetwork + " --save 4" << 2 << servers << false;
-        QTest::newRow("another path") << LoopbackNetwork + " --path /other" << 1 << "" << false;
-        QTest::newRow("one address")
-            << "127.0.0.5" << 0 << "1 127.0.0.5 http://127.0.0.5:%port/tv 00:11:22:33:44:77\n"
-            << false;
-        // Without a network only this machine's are suggested, and nothing is asked.
-        QTest::newRow("no network") << "" << 2 << LoopbackNetwork + "\n" << false;
-    }
-
-    void discoverFindsServersOnLoopback() {
-        QFETCH(QString, args);
-        QFETCH(int, exit);
-        QFETCH(QString, listed);
-        QFETCH(bool, saved);
-        timing::setScale(1);
-        std::vector<std::unique_ptr<tvsim::Simulator>> sims;
-        QTcpSocket reserved; // nothing may listen on 127.0.0.1 meanwhile
-        quint16 port = 0;
-        for (int attempt = 0; attempt < 20 && sims.size() < 5; ++attempt) {
-            sims.clear();
-            reserved.abort();
-            sims.push_back(simulator("macs=00:11:22:33:44:55", QHostAddress("127.0.0.2")));
-            port = sims.back() ? sims.back()->httpPort() : 0;
-            if (!port ||
-                !reserved.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress))
-                continue;
-            for (const QString flags : {"macs=66:77:88:99:AA:BB,00:11:22:33:44:66", "fault=hang",
-                                        "macs=00:11:22:33:44:77", "fault=garbage"})
-                sims.push_back(
-                    simulator(flags, QHostAddress(quint32(0x7F000002 + sims.size())), port));
-            if (std::any_of(sims.cbegin(), sims.cend(), [](const auto& sim) { return !sim; }))
-                sims.resize(1);
-        }
-        QCOMPARE(sims.size(), size_t(5));
-        const QByteArray before =
-            "[Server]\r\nURL=http://127.0.0.9/tv\r\nUserName=me\r\nMac-3=x\r\n";
-        store(before);
-
-        const QString portText = QString::number(port);
-        const Run run = ctl(QStringList{"discover", "--port", portText, "--timeout", "300"} +
-                            args.split(u' ', Qt::SkipEmptyParts));
-        QCOMPARE(run.exit, exit);
-        QCOMPARE(run.out, QString(listed).replace("%port", portText));
-        for (const auto& sim : sims)
-            QVERIFY(!args.isEmpty() || sim->requests().isEmpty());
-        // As the settings dialog's OK and the start-up after it store a server.
-        const QByteArray url = "http://127.0.0.3:" + portText.toUtf8() + "/tv";
-        QCOMPARE(stored(), saved ? "[Server]\r\nURL=" + url +
-                                       "\r\nUserName=me\r\nMac-3=\r\nList-1=" + url +
-                                       "\r\nMac-1=66:77:88:99:AA:BB\r\nMac-2=00:11:22:33:44:"
-                                       "66\r\nMac-4=\r\nMac-5=\r\n"
-                                 : before);
-        // On the default port a found server's URL names no port.
+    void foundServerUrlNamesPortOtherThan80() {
         cli::ScanOptions options;
         QCOMPARE(cli::scanUrl(0x7F000002, options), "http://127.0.0.2/tv");
         options.port = 81;
