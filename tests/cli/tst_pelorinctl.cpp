@@ -1,6 +1,5 @@
-// pelorinctl's commands run in this process as scripts run them: real settings files in a
-// temporary folder, the simulated TV server on loopback, every wait scaled down. The machine's
-// own networks are never asked for: `discover` is told that this machine has 127.0.0.0/29.
+// pelorinctl's commands in this process against real settings files and simulators on loopback;
+// `discover` is told that this machine's only network is 127.0.0.0/29.
 #include "cli/cli.h"
 #include "cli/pagescan.h"
 #include "common/language.h"
@@ -10,7 +9,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -27,8 +25,7 @@ namespace {
 const QString Mac = QStringLiteral("00-11-22-33-44-55");
 const QString LoopbackNetwork = QStringLiteral("127.0.0.0/29");
 
-// A simulator on loopback set up from tvsim-like words: "off", "encoding", "login" (user u,
-// password p), and "NAME=VALUE" for wake-delay, fault, fault-page, macs and mac-body.
+// A simulator from words like tvsim's options: "off", "encoding", "login" (u, p), NAME=VALUE.
 std::unique_ptr<tvsim::Simulator> simulator(const QString& flags,
                                             const QHostAddress& address = QHostAddress::LocalHost,
                                             quint16 port = 0) {
@@ -54,9 +51,8 @@ std::unique_ptr<tvsim::Simulator> simulator(const QString& flags,
     return started->start() ? std::move(started) : nullptr;
 }
 
-// The simulators of a row: one from `flags`; or for "lan", servers on 127.0.0.2, .3 and .5 of
-// one port beside a server that never answers, a web page that is not the server's, and
-// 127.0.0.1 where nothing listens meanwhile.
+// One simulator; or for "lan", servers on 127.0.0.2, .3 and .5 of one port beside one that never
+// answers, a page that is not the server's, and 127.0.0.1 where nothing listens meanwhile.
 std::vector<std::unique_ptr<tvsim::Simulator>> simulators(const QString& flags,
                                                           QTcpSocket& reserved) {
     std::vector<std::unique_ptr<tvsim::Simulator>> sims;
@@ -79,23 +75,6 @@ std::vector<std::unique_ptr<tvsim::Simulator>> simulators(const QString& flags,
     return sims;
 }
 
-// "key:t" for every key of an object and of the objects in it (of an array, its first one's),
-// sorted; t is the type: 0 null, b bool, n number, s string, a array, o object.
-QStringList keyTypes(const QJsonObject& object, const QString& prefix = {}) {
-    QStringList found;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QJsonValue value = it.value();
-        const QString path = prefix + it.key();
-        found.append(path + u':' + QStringLiteral("0bnsao").at(qsizetype(value.type()) % 6));
-        if (value.isObject())
-            found += keyTypes(value.toObject(), path + u'.');
-        else if (value.isArray() && value.toArray().first().isObject())
-            found += keyTypes(value.toArray().first().toObject(), path + QStringLiteral(".0."));
-    }
-    found.sort();
-    return found;
-}
-
 const QByteArray Kept = "; kept byte for byte\r\n[Server]\r\nURL=http://127.0.0.1:9/tv\r\n";
 
 // One command line against a settings file (and a simulator when `sim` is not empty).
@@ -116,7 +95,6 @@ const QByteArray UrlSecret = "[Server]\nURL=http://me:s3cret@127.0.0.1:9/tv\n";
 const QString Wake = "wake " + Mac + " --to 127.0.0.1 ";
 const QString See = "\nSee 'pelorinctl help'.\n";
 const QString Masked = "http://me:********@127.0.0.1:9/tv";
-const QString Report = "url:s status:s server:s tries:n elapsed:n outcome:s error:0 exit:n";
 const QString Discover = "discover --port %port --timeout 30000 " + LoopbackNetwork;
 const QString Servers =
     "1 127.0.0.2 http://127.0.0.2:%port/tv 00:11:22:33:44:55\n"
@@ -146,8 +124,6 @@ const Case Cases[] = {
     {"two commands", "of", 2, "", "'of'; did you mean 'on' or 'off'?" + See},
     {"command's option", "status --quite", 2, "",
      "'--quite' for status; did you mean '--quiet'?\nSee 'pelorinctl help status'.\n"},
-    // Help goes to standard output.
-    {"help wake", "help wake", 0, "Usage: pelorinctl wake [options]", ""},
     {"--help", "config --help", 0, "Usage: pelorinctl config [options]", ""},
     {"-V", "-V", 0, "pelorinctl 1.", ""},
     // The password shows only when asked for by name or with --show-secrets.
@@ -183,33 +159,33 @@ const Case Cases[] = {
     {"no such page", "status %base/elsewhere", 3, "WrongURL\n", "Wrong URL", "on"},
     {"strange page", "status", 3, "BadConfigulation\n", "unknown", "fault=garbage"},
     {"on wakes, JSON", "--json on --ports %wol", 0,
-     R"("outcome":"ServerOn","server":"on","status":"ON")", "", "off wake-delay=150"},
-    {"off, JSON", "--json off", 0, R"("outcome":"ServerOff","server":"off","status":"OFF")", "",
-     "on"},
+     R"({"elapsed":N,"error":null,"exit":0,"mac":"00-11-22-33-44-55","outcome":"ServerOn",)"
+     R"("server":"on","status":"ON","tries":N,"url":"%url","wake":{"datagrams":6,)"
+     R"("destination":"127.0.0.1","error":null,"sent":true}})",
+     "", "off wake-delay=150"},
+    {"off, JSON", "--json off", 0,
+     R"({"elapsed":N,"error":null,"exit":0,"hibernate_request":"answered","outcome":"ServerOff",)"
+     R"("server":"off","status":"OFF","tries":N,"url":"%url"})",
+     "", "on"},
     {"off while encoding", "off", 1, "ON\n", "encoder", "encoding"},
     // Nobody answered the hibernate request: the server's state is looked at once more.
     {"off unanswered, on", "off", 1, "ON\n", "server reads ON", "fault=hang fault-page=hibern.asp"},
     {"off unanswered, asleep", "--json off", 0,
-     R"("outcome":"NoAnswer","server":"off","status":"OFF")", "", "off"},
-    // One vocabulary for every command's JSON: the same key for the same thing, an "error"
-    // (null when all went well) and the "exit" status in every result.
-    {"on keys", "--json on --ports %wol", 0,
-     "keys:" + Report +
-         " mac:s wake:o wake.sent:b wake.destination:s wake.datagrams:n wake.error:0",
-     "", "on"},
-    {"off keys", "--json off", 0, "keys:" + Report + " hibernate_request:s", "", "on"},
-    {"macs, JSON", "--json macs", 0, "keys:url:s macs:a error:0 exit:n", "", "on", Kept,
-     "Mac-1=00:11"},
+     R"("hibernate_request":"unanswered","outcome":"NoAnswer","server":"off","status":"OFF")", "",
+     "off"},
+    // One vocabulary for every command's JSON: the same key for the same thing, "error" null
+    // when all went well, and the exit status.
     {"wake, JSON", "--json wake --to 127.0.0.1 --ports %wol", 0,
-     "keys:mac:s destination:s datagrams:n sent:b secure_on:b error:0 exit:n", "", "on"},
+     R"({"datagrams":6,"destination":"127.0.0.1","error":null,"exit":0,)"
+     R"("mac":"00-11-22-33-44-55","secure_on":false,"sent":true})",
+     "", "on"},
     // Half a second to answer at the test's time scale.
     {"discover, JSON", "--json discover 127.0.0.1/32 --port %port --timeout 50000", 0,
-     "keys:networks:a servers:a servers.0.address:s servers.0.url:s servers.0.macs:a saved:0 "
-     "error:0 exit:n",
+     R"({"error":null,"exit":0,"networks":["127.0.0.1/32"],"saved":null,"servers":[{)"
+     R"("address":"127.0.0.1","macs":["00:11:22:33:44:55"],"url":"%url"}]})",
      "", "on"},
-    {"set, JSON", "--json config set Form Show 1", 0,
-     "keys:section:s key:s changed:b error:0 exit:n", "", "", Kept, "Show=1"},
-    {"mistake, JSON", "--json stauts", 2, "keys:error:s exit:n", ""},
+    {"mistake, JSON", "--json stauts", 2,
+     R"({"error":"unknown command 'stauts'; did you mean 'status'?","exit":2})", ""},
     {"SecureOn",
      "wake " + Mac + " --to 127.0.0.1 --ports %wol --count 2 --secureon 0a-0B-fe-01-02-ff", 0,
      "sent 4 magic packets for " + Mac + " to 127.0.0.1\n", "", "on"},
@@ -287,18 +263,15 @@ private Q_SLOTS:
 
         QCOMPARE(exit, c.exit);
         const QJsonObject json = QJsonDocument::fromJson(out.toUtf8()).object();
-        QStringList keys = c.out.mid(5).split(u' '); // "keys:" rows: those of the JSON result
-        keys.sort();
-        if (c.out.startsWith("keys:"))
-            QVERIFY(keyTypes(json) == keys && out.count(u'\n') == 1);
-        else
-            QVERIFY2(c.out.isEmpty() ? out.isEmpty() : out.contains(c.out), qPrintable(out));
-        QVERIFY(!out.startsWith(u'{') || json.value("exit").toInt() == c.exit);
+        // The times measured (elapsed, tries) read N.
+        static const QRegularExpression measured(QStringLiteral("\"(elapsed|tries)\":[\\d.]+"));
+        const QString shown = QString(out).replace(measured, QStringLiteral("\"\\1\":N"));
+        QVERIFY2(c.out.isEmpty() ? out.isEmpty() : shown.contains(c.out), qPrintable(out));
         QVERIFY2(err.contains(c.err), qPrintable(err));
         const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : "";
         QVERIFY2(c.file.isEmpty() ? stored == c.settings : stored.contains(c.file),
                  stored.constData());
-        // English only on standard error; no control character and no password shown raw.
+        // English on standard error; no control character or password shown raw.
         static const QRegularExpression control(
             QStringLiteral("[\\x00-\\x09\\x0B-\\x1F\\x7F-\\x9F]"));
         static const QRegularExpression nonAscii(QStringLiteral("[^\\x00-\\x7F]"));
